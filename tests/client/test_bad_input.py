@@ -1,4 +1,4 @@
-"""What efictl says to what cannot work: a clear sentence and the right exit status."""
+"""Tests of efictl with wrong input: each case gets a clear message and the right exit status."""
 
 import os
 import pty
@@ -18,15 +18,15 @@ def free_port():
 
 
 class AddressTest(FolderTest):
-    def test_no_such_board(self):
+    def test_nothing_listens(self):
         run = Account(f"http://127.0.0.1:{free_port()}").efictl("list", "--json", "--timeout", 4)
         self.assert_ended(run, UNREACHABLE, "No board answers")
 
-    def test_no_such_name(self):
+    def test_unknown_host_name(self):
         run = Account("https://board.invalid").efictl("list", "--json")
-        self.assert_ended(run, UNREACHABLE, "no machine of the name")
+        self.assert_ended(run, UNREACHABLE, "is unknown")
 
-    def test_addresses_that_make_no_sense(self):
+    def test_invalid_addresses(self):
         for address in ("ftp://127.0.0.1", "https://user:secret@127.0.0.1", "https://h/path",
                         "https://h/?a=b", "file:///etc/passwd", "https://", "https://a b"):
             with self.subTest(address=address):
@@ -34,13 +34,13 @@ class AddressTest(FolderTest):
                 self.assert_ended(run, USAGE)
                 self.assertNotIn("secret", run.output + run.errors)
 
-    def test_no_password_goes_to_another_machine_in_the_clear(self):
+    def test_refuses_http_to_another_machine(self):
         self.assert_ended(Account("http://board.example").efictl("list"), USAGE, "https://")
 
-    def test_no_board(self):
+    def test_board_missing(self):
         self.assert_ended(efictl("list", "--json", EFICTL_USER="a"), USAGE, "--board")
 
-    def test_a_command_line_that_makes_no_sense_is_json_too(self):
+    def test_prints_wrong_usage_as_json(self):
         for words in (["list", "--bogus"], ["bogus"], [], ["backup"], ["diff", "--timeout", "0"]):
             with self.subTest(words=words):
                 run = efictl(*words, "--json")
@@ -54,7 +54,7 @@ class LoginTest(BoardTest):
         self.assert_ended(run, REFUSED, "password is wrong")
         self.assertEqual(run.json["reason"]["message"], 9104)
 
-    def test_user_without_right(self):
+    def test_user_without_permission(self):
         for words in (["list"], ["backup", "--all", "--out", self.out],
                       ["restore", self.write("a.dat", configuration_file()), "--to", "3"]):
             with self.subTest(command=words[0]):
@@ -76,9 +76,9 @@ class LoginTest(BoardTest):
                                     b"machine 127.0.0.1 login admin password admin\n")
         self.assert_ended(efictl("list", "--board", self.address, NETRC=str(netrc)), DONE)
         run = efictl("list", "--board", self.address, "--user", "else", NETRC=str(netrc))
-        self.assert_ended(run, USAGE, "no password of else")
+        self.assert_ended(run, USAGE, "no password for else")
 
-    def test_password_from_a_terminal_is_not_shown(self):
+    def test_terminal_does_not_echo_the_password(self):
         child, terminal = pty.fork()
         if child == 0:
             os.execve(EFICTL, ["efictl", "list", "--board", self.address, "--user", "admin",
@@ -86,7 +86,7 @@ class LoginTest(BoardTest):
         seen = b""
         while b"Password" not in seen:
             seen += os.read(terminal, 1000)
-        time.sleep(0.2)  # the terminal is silent before it asks
+        time.sleep(0.2)  # an echo turned off too late would show in `seen`
         os.write(terminal, b"admin\n")
         try:
             while piece := os.read(terminal, 1000):
@@ -96,15 +96,15 @@ class LoginTest(BoardTest):
         self.assertEqual(os.waitstatus_to_exitcode(os.waitpid(child, 0)[1]), DONE, seen)
         self.assertNotIn(b"admin\r\n", seen.split(b": ", 1)[1])
 
-    def test_no_password(self):
+    def test_password_missing(self):
         run = efictl("list", "--board", self.address, "--user", "admin", "--json")
         self.assert_ended(run, USAGE, "no password")
 
-    def test_there_is_no_option_for_a_password(self):
+    def test_has_no_option_for_a_password(self):
         run = self.efictl("list", "--password", "admin")
         self.assert_ended(run, USAGE)
 
-    def test_throttled_login(self):
+    def test_does_not_retry_a_throttled_login(self):
         answers = {"/login.cgi": html('<form action="/login.cgi"></form>'
                                       '<div data-outcome="refused"><p data-message="9107" '
                                       'data-code="0">Too many attempts</p></div>',
@@ -113,33 +113,33 @@ class LoginTest(BoardTest):
             run = Account(board.address).efictl("list", "--json")
             self.assert_ended(run, REFUSED, "Too many attempts")
             self.assertEqual(run.json["reason"]["message"], 9107)
-            # A guess would be counted against the user.
+            # A retry would count as another guess.
             self.assertEqual(board.requests, ["POST /login.cgi"])
 
 
 class TLSTest(BoardTest):
     options = ("--tls",)
 
-    def test_a_certificate_that_is_not_trusted(self):
+    def test_untrusted_certificate(self):
         run = self.efictl("list", "--json")
         self.assert_ended(run, UNREACHABLE, "not trusted", "--cacert")
         self.assertEqual(self.events("login"), 0)
 
-    def test_a_certificate_that_was_named(self):
+    def test_certificate_trusted_by_cacert(self):
         file = self.board.path("/var/lib/tls/certificate.pem")
         self.assert_ended(self.efictl("list", "--cacert", file), DONE)
         self.assertEqual(self.left_on_board(), [])
 
-    def test_insecure_trusts_any(self):
+    def test_insecure_trusts_any_certificate(self):
         self.assert_ended(self.efictl("list", "--insecure"), DONE)
 
-    def test_a_file_of_certificates_that_is_none(self):
+    def test_cacert_file_absent(self):
         run = self.efictl("list", "--cacert", self.folder / "absent.pem", "--json")
         self.assert_ended(run, FAILED, "--cacert")
 
 
 class CertificateTest(FolderTest):
-    """A board would not start with such a certificate: another server shows it."""
+    """Uses another server, because a board would not start with such a certificate."""
 
     def answer_of(self, certificate, key):
         port = free_port()
@@ -152,7 +152,7 @@ class CertificateTest(FolderTest):
             finally:
                 server.kill()
 
-    def test_an_expired_certificate(self):
+    def test_expired_certificate(self):
         certificate, key = make_certificate(self.folder, "-days", "2")
         request = self.folder / "request.pem"
         subprocess.run(["openssl", "x509", "-x509toreq", "-in", certificate, "-signkey", key,
@@ -161,13 +161,13 @@ class CertificateTest(FolderTest):
                         "-out", certificate], check=True, capture_output=True)
         self.assert_ended(self.answer_of(certificate, key), UNREACHABLE, "has expired")
 
-    def test_a_certificate_of_another_name(self):
+    def test_certificate_for_another_name(self):
         run = self.answer_of(*make_certificate(self.folder, name="DNS:other"))
         self.assert_ended(run, UNREACHABLE, "for another name")
 
 
 class RestartTest(BoardTest):
-    def test_a_board_that_ends_half_way(self):
+    def test_board_stops_during_backups(self):
         self.board.control("slow", 800, "--times", 30)
         process = subprocess.Popen([EFICTL, "backup", "--all", "--out", self.out, "--json",
                                     "--timeout", "8"], stdout=subprocess.PIPE,
@@ -182,7 +182,7 @@ class RestartTest(BoardTest):
         for name in self.backups():
             self.assertTrue((self.out / name).read_bytes().startswith(b"EFICONF\x1a"))
 
-    def test_an_unknown_page_is_named(self):
+    def test_describes_an_unknown_page(self):
         pages = {"a web server": html("<title>It works</title>"),
                  "another kind": html("{}", kind="application/json"),
                  "an error": html("<title>Bad gateway</title>", "502 Bad Gateway")}
@@ -194,7 +194,7 @@ class RestartTest(BoardTest):
             run = Account(board.address).efictl("list", "--json")
             self.assert_ended(run, UNREACHABLE, "POST /login.cgi", "Other")
 
-    def test_a_login_without_an_answer_is_not_repeated(self):
+    def test_does_not_retry_a_lost_login(self):
         with HostileBoard({"/login.cgi": hang_up}) as board:
             self.assert_ended(Account(board.address).efictl("list"), UNREACHABLE, "broke")
             self.assertEqual(board.requests, ["POST /login.cgi"])
